@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+
+#include <QWidget>
+
+#include <vector>
+
+enum TPosition { poDesigned, poScreenCenter };
+
+// A top-level, fixed-size dialog window (no minimize, maximize or resize, no
+// icon) with OnShow, OnClose and the close action.
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    TForm();
+    ~TForm() override;
+
+    // Stored properties.
+    void SetCaption(const QString &caption);
+    QString Caption() const;
+    void SetClientSize(int width, int height);
+    void SetColor(TColor color);
+    void SetFont(const TFontSpec &font);
+    TPosition Position = poDesigned;
+
+    // Tab order of a control; only controls that take focus are tab stops.
+    // At the first activation the focus goes to the first tab stop in order.
+    void SetTabOrder(QWidget *control, int order);
+
+    TNotifyEvent OnShow;
+    TCloseEvent OnClose;
+
+    // Showing the form: OnShow, then centring when asked, then on screen.
+    void Show();
+
+    // The close road: action caHide, OnClose, then for the main form any
+    // action but caNone asks the application to end (the window stays).
+    void Close();
+
+    // Centring on the primary screen, frame included, kept on the desktop.
+    void CenterOnScreen();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    std::vector<std::pair<int, QWidget *>> m_tabOrder;
+    bool m_activatedOnce = false;
+};
