@@ -42,6 +42,10 @@ public:
     // Centring on the primary screen, frame included, kept on the desktop.
     void CenterOnScreen();
 
+    // Runs in the end steps before the form is deleted; a form closes what it
+    // holds here, where a failure may still be raised (destructors never throw).
+    virtual void BeforeDestruction() {}
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
