@@ -60,6 +60,10 @@ public:
     // The error report for a failure caught around a handler.
     void ShowException(const Exception &e);
 
+    // Reports the exception being handled (call it inside a catch block):
+    // an Exception as it is, a std::exception by its what() text.
+    void HandleCurrentException();
+
     // End steps: destroys the forms it owns (a failure here reaches the fatal report).
     void DestroyComponents();
 
@@ -68,14 +72,25 @@ public:
     // exit code: 0, or 1 after the fatal error box.
     static int Execute(int &argc, char **argv, void (*programMain)());
 
+signals:
+    // The loop has taken the quit that Terminate posted; it ends after the
+    // events being delivered now.
+    void quitTaken();
+
 private:
     void addForm(TForm *form);
+    // The end steps with their failure report: 0, or 1 after the fatal box.
+    int runEndSteps();
+    // Log-off or shut-down: the end steps at once, then the process ends.
+    void endSession();
 
     std::unique_ptr<QApplication> m_qapp;
     std::vector<TForm *> m_forms;
     TForm *m_mainForm = nullptr;
     QString m_title;
     bool m_terminated = false;
+    bool m_quitPending = false;
+    bool m_ending = false;
 };
 
 extern TApplication *Application;

@@ -51,6 +51,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    QWidget *firstTabStop() const;
+
     std::vector<std::pair<int, QWidget *>> m_tabOrder;
     bool m_activatedOnce = false;
+    bool m_centred = false;
 };
