@@ -14,6 +14,7 @@ class Tmain : public TForm {
     Q_OBJECT
 public:
     Tmain(); // builds the stored form (_main_form.cpp)
+    ~Tmain() override;
 
     // Components of the stored form, in declaration order.
     TADOConnection *cn = nullptr;
@@ -34,8 +35,15 @@ public:
     void cbconfClick(TObject *Sender);
     void AdvGlassButton3Click(TObject *Sender);
 
+    // Destroys the queries, then the connection, closing it first so that a
+    // failure to close still reaches the report.
+    void BeforeDestruction() override;
+
 private:
     void loadStoredForm();
+    // The stored form names each handler; these find the method of that name.
+    TNotifyEvent notifyHandler(const char *name);
+    TCloseEvent closeHandler(const char *name);
 };
 
 // The unit's variables: the dialog, and the values list that FormShow creates
