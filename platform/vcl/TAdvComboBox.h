@@ -5,10 +5,12 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 
 #include <functional>
 
-class QLabel;
+class QPainter;
 
 // A drop-down list without edit field: fixed row height, rows drawn by the
 // list itself, a caption label placed above it, a 32-bit object per item,
@@ -56,16 +58,24 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    class RowDelegate;
+    friend class RowDelegate;
+
     void placeLabel();
     void raiseClick();
     bool typeAhead(const QString &character);
+    void drawRow(QPainter &painter, const QRect &row, const QString &text, bool highlighted,
+                 bool focused) const;
 
-    QLabel *m_label = nullptr;
+    QPointer<QLabel> m_label;
+    TFontSpec m_labelFont;
     int m_itemHeight = 16;
     int m_labelMargin = 4;
     TColor m_color = clWindow;
+    TColor m_fontColor = clWindowText;
     QString m_prefix;
     qint64 m_lastKeyTime = 0;
     bool m_typedBefore = false;
+    QElapsedTimer m_elapsed;
     std::function<qint64()> m_clock;
 };

@@ -29,10 +29,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // The second press of a double click: it glows but clicks nothing.
+    bool m_doubleClickHeld = false;
     int m_cornerRadius = 12;
     TColor m_backColor = 0x1F1F1F;
     TColor m_shineColor = clWhite;
