@@ -35,9 +35,11 @@ void loadQtTranslations(QCoreApplication *app) {
 void loadTahomaWhereMissing() {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
         return;
-    // Wine's metric-compatible faces, which lie outside fontconfig's folders.
+    // Wine's metric-compatible face, which lies outside fontconfig's folders.
+    // Its tahomabd.ttf carries the regular outlines with wider advances, so
+    // bold text would come out thin; with the regular face alone, Qt
+    // emboldens it itself.
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
 }
 
 } // namespace
