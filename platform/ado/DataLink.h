@@ -14,5 +14,11 @@ QString DataLinkFileName(const QString &connectionString);
 // contents are not a data-link file.
 DataLinkProperties ParseDataLink(const QByteArray &bytes, const QString &fileName);
 
+// Splits an initstring "Key=Value;..." (keys trimmed and lower-cased, values
+// trimmed, optionally in double or single quotes that may hold ";"; a doubled
+// quote inside stands for one). Raises EOleException (origin, e.g. 'The data-link file "x"', in
+// front) on a malformed string, never quoting a value (it may be a password).
+DataLinkProperties ParseInitString(const QString &text, const QString &origin);
+
 // Reads and parses the file; EOleException when it is missing, a folder or unreadable.
 DataLinkProperties ReadDataLinkFile(const QString &fileName);

@@ -20,7 +20,8 @@ struct ResultSet {
     std::vector<std::vector<QVariant>> rows;
 };
 
-// The settings of the data-link file's initstring, keys lower-cased.
+// The settings of the data-link file's initstring, keys lower-cased; "file name"
+// holds the data-link file's full path, for messages.
 using DataLinkProperties = std::map<QString, QString>;
 
 // What a connection needs of the database behind it. Failures raise
@@ -42,5 +43,9 @@ public:
 };
 
 // The provider for a provider name ("SQLOLEDB.1", "SQLite", ...); EOleException
-// for a name it does not know.
-std::unique_ptr<Provider> CreateProvider(const QString &name);
+// for a name it does not know or whose Qt driver is missing. origin names
+// where the name came from, for the message.
+std::unique_ptr<Provider> CreateProvider(const QString &name, const QString &origin = QString());
+
+// Exception "Error creating object. ..." when Qt has neither QSQLITE nor QODBC.
+void RequireDataAccessComponents();

@@ -10,6 +10,7 @@
 
 class TADOConnection;
 class TADOQuery;
+struct BoundValue;
 
 enum TFieldType { ftUnknown, ftInteger, ftString };
 
@@ -93,6 +94,9 @@ public:
     QVariant CellValue(int column) const;
 
 private:
+    friend class TADOConnection; // clears m_connection when it is destroyed before us
+    std::vector<BoundValue> BoundValues() const; // the parameters as sent, in order
+
     TADOConnection *m_connection = nullptr;
     TParameters m_parameters{this};
     bool m_active = false;
