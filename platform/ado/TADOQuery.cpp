@@ -189,6 +189,7 @@ void TADOQuery::Open()
     m_rows = std::move(result.rows);
     m_current = 0;
     m_fields.clear();
+    m_lookups.clear();
     for (int c = 0; c < m_columns.size(); ++c)
         m_fields.push_back(std::make_unique<TField>(this, c, m_columns.at(c)));
     m_active = true;
@@ -200,6 +201,7 @@ void TADOQuery::Close()
         return;
     m_active = false;
     m_fields.clear();
+    m_lookups.clear();
     m_columns.clear();
     m_rows.clear();
     m_current = 0;
@@ -223,11 +225,18 @@ void TADOQuery::Next()
 
 TField *TADOQuery::FieldByName(const QString &name)
 {
+    // The loading looks up the same few names on every row: remember what
+    // each name found while this result is open.
+    if (TField *known = m_lookups.value(name))
+        return known;
     const QLocale locale;
     const QString wanted = locale.toLower(name);
-    for (const auto &field : m_fields)
-        if (locale.toLower(field->FieldName()) == wanted)
+    for (const auto &field : m_fields) {
+        if (locale.toLower(field->FieldName()) == wanted) {
+            m_lookups.insert(name, field.get());
             return field.get();
+        }
+    }
     RaiseDatabaseError(QStringLiteral("Field '%1' not found").arg(name), this);
 }
 

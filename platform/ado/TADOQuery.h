@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -104,4 +105,5 @@ private:
     std::vector<std::vector<QVariant>> m_rows;
     std::size_t m_current = 0;
     std::vector<std::unique_ptr<TField>> m_fields;
+    QHash<QString, TField *> m_lookups;
 };
