@@ -1,6 +1,7 @@
 // The stored form of Tmain: every design-time property of the dialog and its
 // components, set in creation order. The handlers live in _main.cpp.
 #include "_main.h"
+#include "_main_form.h"
 
 #include "Exception.h"
 #include "TADOConnection.h"
@@ -179,13 +180,19 @@ void Tmain::loadStoredForm()
     cbposto->OnClick = notifyHandler("cbpostoClick");
 
     cn = new TADOConnection(this);
+    q_postos = new TADOQuery(this);
+    q_upd = new TADOQuery(this);
+    StoreDatabaseComponents(cn, q_postos, q_upd);
+}
+
+void StoreDatabaseComponents(TADOConnection *cn, TADOQuery *q_postos, TADOQuery *q_upd)
+{
     cn->setObjectName(QStringLiteral("cn"));
     cn->ConnectionString = QStringLiteral("FILE NAME=.\\Talvex.UDL");
     cn->LoginPrompt = false;
     cn->KeepConnection = false;
     cn->Provider = QStringLiteral("SQLOLEDB.1");
 
-    q_postos = new TADOQuery(this);
     q_postos->setObjectName(QStringLiteral("q_postos"));
     q_postos->SetConnection(cn);
     q_postos->SQL = QStringList{
@@ -198,7 +205,6 @@ void Tmain::loadStoredForm()
         QStringLiteral("Where configpostos.Chave='Local'"),
     };
 
-    q_upd = new TADOQuery(this);
     q_upd->setObjectName(QStringLiteral("q_upd"));
     q_upd->SetConnection(cn);
     TParameter *posto = q_upd->Parameters()->AddParameter();

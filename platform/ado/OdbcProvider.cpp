@@ -50,8 +50,8 @@ void OdbcProvider::Open(const DataLinkProperties &properties, int connectionTime
     }
 }
 
-ResultSet OdbcProvider::Query(const QString &statement, const std::vector<BoundValue> &values,
-                              int commandTimeout)
+QSqlQuery OdbcProvider::Run(const QString &statement, const std::vector<BoundValue> &values,
+                            int commandTimeout)
 {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
@@ -62,6 +62,13 @@ ResultSet OdbcProvider::Query(const QString &statement, const std::vector<BoundV
         query.addBindValue(ToSqlValue(value));
     if (!query.exec())
         Raise(query.lastError(), OleCode::ErrorsInCommand);
+    return query;
+}
+
+ResultSet OdbcProvider::Query(const QString &statement, const std::vector<BoundValue> &values,
+                              int commandTimeout)
+{
+    QSqlQuery query = Run(statement, values, commandTimeout);
     // A batch may give row counts before its rows.
     while (!query.isSelect() && query.nextResult()) {
     }
@@ -93,15 +100,7 @@ ResultSet OdbcProvider::Query(const QString &statement, const std::vector<BoundV
 int OdbcProvider::Execute(const QString &statement, const std::vector<BoundValue> &values,
                           int commandTimeout)
 {
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        Raise(query.lastError(), OleCode::ErrorsInCommand);
-    SetQueryTimeout(query, commandTimeout);
-    for (const BoundValue &value : values)
-        query.addBindValue(ToSqlValue(value));
-    if (!query.exec())
-        Raise(query.lastError(), OleCode::ErrorsInCommand);
+    QSqlQuery query = Run(statement, values, commandTimeout);
     int affected = qMax(0, query.numRowsAffected());
     // SQL Server reports an error of a later statement of the batch only when
     // its result is reached: walk every result so none goes unseen.

@@ -2,6 +2,8 @@
 
 #include "QtSqlProvider.h"
 
+#include <QSqlQuery>
+
 // SQL Server (the SQLOLEDB family, through the FreeTDS ODBC driver) and
 // MSDASQL (any ODBC data source), on Qt's QODBC driver. The statements go to
 // the server as their text with the values bound to the "?" markers.
@@ -17,5 +19,9 @@ public:
                 int commandTimeout) override;
 
 private:
+    // Prepares, binds and executes; the query is left on its first result.
+    QSqlQuery Run(const QString &statement, const std::vector<BoundValue> &values,
+                  int commandTimeout);
+
     Kind m_kind;
 };

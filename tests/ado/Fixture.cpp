@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include "_main_form.h"
+
 #include "TADOConnection.h"
 #include "TADOQuery.h"
 
@@ -118,48 +120,9 @@ bool StationDatabase::Run(const QString &sql) const
 StoredComponents::StoredComponents() : owner(std::make_unique<QObject>())
 {
     cn = new TADOConnection(owner.get());
-    cn->setObjectName(QStringLiteral("cn"));
-    cn->ConnectionString = QStringLiteral("FILE NAME=.\\Talvex.UDL");
-    cn->Provider = QStringLiteral("SQLOLEDB.1");
-    cn->LoginPrompt = false;
-    cn->KeepConnection = false;
-
     q_postos = new TADOQuery(owner.get());
-    q_postos->setObjectName(QStringLiteral("q_postos"));
-    q_postos->SetConnection(cn);
-    q_postos->SQL = QStringList{
-        QStringLiteral("SELECT "),
-        QStringLiteral("postos.codigo,"),
-        QStringLiteral("postos.descricao,"),
-        QStringLiteral("ISNULL(configpostos.valor, 0) AS valor"),
-        QStringLiteral("FROM postos"),
-        QStringLiteral("LEFT Join configpostos ON postos.codigo = configpostos.posto"),
-        QStringLiteral("Where configpostos.Chave='Local'"),
-    };
-
     q_upd = new TADOQuery(owner.get());
-    q_upd->setObjectName(QStringLiteral("q_upd"));
-    q_upd->SetConnection(cn);
-    q_upd->SQL = QStringList{
-        QStringLiteral("DECLARE @posto INT"),
-        QStringLiteral("SET @posto=:posto"),
-        QStringLiteral("DELETE FROM configpostos WHERE posto=@posto AND chave='LOCAL';"),
-        QStringLiteral("INSERT INTO configpostos (id, posto, seccao, chave, valor)"),
-        QStringLiteral("VALUES (0, @posto, 'OPCOES', 'LOCAL', :local)"),
-    };
-    TParameter *posto = q_upd->Parameters()->AddParameter();
-    posto->Name = QStringLiteral("posto");
-    posto->Attributes = paSigned | paNullable;
-    posto->DataType = ftInteger;
-    posto->Precision = 10;
-    posto->Size = 4;
-    TParameter *local = q_upd->Parameters()->AddParameter();
-    local->Name = QStringLiteral("local");
-    local->Attributes = paNullable;
-    local->DataType = ftString;
-    local->Precision = 255;
-    local->NumericScale = 255;
-    local->Size = 50;
+    StoreDatabaseComponents(cn, q_postos, q_upd);
 }
 
 StoredComponents::~StoredComponents()
