@@ -67,6 +67,23 @@ QString OdbcPair(const QString &key, const QString &value, const QString &what,
     return key + QLatin1String("={") + value + QLatin1String("};");
 }
 
+namespace {
+
+// The login of the data-link file, as the ODBC keys UID and PWD.
+QString OdbcCredentials(const DataLinkProperties &properties, const QString &origin)
+{
+    QString text;
+    const QString user = Get(properties, "user id");
+    if (!user.isEmpty())
+        text += OdbcPair(QStringLiteral("UID"), user, QStringLiteral("User ID"), origin);
+    const QString password = Get(properties, "password");
+    if (!password.isEmpty())
+        text += OdbcPair(QStringLiteral("PWD"), password, QStringLiteral("Password"), origin);
+    return text;
+}
+
+} // namespace
+
 QString SqlServerOdbcConnectionString(const DataLinkProperties &properties)
 {
     const QString origin = DataLinkOrigin(properties);
@@ -86,12 +103,7 @@ QString SqlServerOdbcConnectionString(const DataLinkProperties &properties)
     if (!catalog.isEmpty())
         text += OdbcPair(QStringLiteral("DATABASE"), catalog, QStringLiteral("Initial Catalog"),
                          origin);
-    const QString user = Get(properties, "user id");
-    if (!user.isEmpty())
-        text += OdbcPair(QStringLiteral("UID"), user, QStringLiteral("User ID"), origin);
-    const QString password = Get(properties, "password");
-    if (!password.isEmpty())
-        text += OdbcPair(QStringLiteral("PWD"), password, QStringLiteral("Password"), origin);
+    text += OdbcCredentials(properties, origin);
     // FreeTDS's "auto" version falls back to older protocols after a timed-out
     // login and then waits without any time limit. SQL Server answers a 7.4
     // login with the version it speaks, so no fallback is needed.
@@ -118,12 +130,7 @@ QString MsdasqlOdbcConnectionString(const DataLinkProperties &properties)
     } else {
         Fail(origin, QStringLiteral("gives no Data Source (the ODBC data source to use)"));
     }
-    const QString user = Get(properties, "user id");
-    if (!user.isEmpty())
-        text += OdbcPair(QStringLiteral("UID"), user, QStringLiteral("User ID"), origin);
-    const QString password = Get(properties, "password");
-    if (!password.isEmpty())
-        text += OdbcPair(QStringLiteral("PWD"), password, QStringLiteral("Password"), origin);
+    text += OdbcCredentials(properties, origin);
     if (!extended.isEmpty()) {
         text += extended;
         if (!text.endsWith(u';'))
