@@ -42,6 +42,20 @@ void loadTahomaWhereMissing() {
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
 }
 
+// Hands the exception being handled to a report as an Exception: failures of
+// other kinds (std::exception, anything else) get a message of their own.
+template <class Report> void reportCurrentException(Report report) {
+    try {
+        throw;
+    } catch (const Exception &e) {
+        report(e);
+    } catch (const std::exception &e) {
+        report(Exception(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        report(Exception(QStringLiteral("Unknown exception")));
+    }
+}
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv) {
@@ -147,15 +161,7 @@ void TApplication::ShowException(const Exception &e) {
 }
 
 void TApplication::HandleCurrentException() {
-    try {
-        throw;
-    } catch (const Exception &e) {
-        ShowException(e);
-    } catch (const std::exception &e) {
-        ShowException(Exception(QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        ShowException(Exception(QStringLiteral("Unknown exception")));
-    }
+    reportCurrentException([this](const Exception &e) { ShowException(e); });
 }
 
 void TApplication::DestroyComponents() {
@@ -176,10 +182,8 @@ int TApplication::runEndSteps() {
     try {
         DestroyComponents();
         return 0;
-    } catch (const Exception &e) {
-        ShowFatalReport(e);
-    } catch (const std::exception &e) {
-        ShowFatalReport(Exception(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        reportCurrentException(ShowFatalReport);
     }
     return 1;
 }
@@ -198,14 +202,8 @@ int TApplication::Execute(int &argc, char **argv, void (*programMain)()) {
     TApplication application(argc, argv);
     try {
         programMain();
-    } catch (const Exception &e) {
-        ShowFatalReport(e);
-        return 1;
-    } catch (const std::exception &e) {
-        ShowFatalReport(Exception(QString::fromLocal8Bit(e.what())));
-        return 1;
     } catch (...) {
-        ShowFatalReport(Exception(QStringLiteral("Unknown exception")));
+        reportCurrentException(ShowFatalReport);
         return 1;
     }
     return application.runEndSteps();
